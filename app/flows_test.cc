@@ -70,6 +70,32 @@ TEST(TextsTest, StepsSayHowMuchOfWhichListingHasCome) {
   }
 }
 
+// An origin is shown without its password, and without control
+// characters a terminal would obey, in every line that names it.
+TEST(TextsTest, ShowsAnOriginSafely) {
+  using Kind = Origin::Kind;
+  const struct {
+    Origin origin;
+    const char* shown;
+  } cases[] = {
+      {{Kind::kWeb, "https://user:secret@mirror.corp/ieee"},
+       "https://***@mirror.corp/ieee"},
+      {{Kind::kWeb, "http://a@b:pass@mirror"}, "http://***@mirror"},
+      {{Kind::kWeb, "https://mirror.corp/a@b"}, "https://mirror.corp/a@b"},
+      {{Kind::kWeb, "http://mirror/\x1b[31m"}, "http://mirror/\\x1b[31m"},
+      {{Kind::kFolder, "/media/usb\nrm\x7f"}, "/media/usb\\x0arm\\x7f"},
+      {{Kind::kFolder, "/srv/user@host"}, "/srv/user@host"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::ShownLocation(c.origin), c.shown) << c.origin.location;
+    const std::string quoted = "«" + std::string(c.shown) + "»";
+    EXPECT_NE(text::UpdateStarting("/d/base.dat", c.origin).find(quoted),
+              std::string::npos);
+    EXPECT_NE(text::ConfirmUpdate(c.origin).find(quoted), std::string::npos);
+    EXPECT_NE(text::OriginName(c.origin).find(quoted), std::string::npos);
+  }
+}
+
 // Every word of a result line as the user reads it, entry by entry: the
 // special addresses' notes (the IPv6 group and any group could be
 // swapped unseen), the derived MACs' sources, the CID's note.
